@@ -1,5 +1,7 @@
 #include "CloudAdmin.h"
 
+#include "support/PostgresTestServer.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,109 @@ TEST_F(CloudAdminTest, UnreadableContainerIsAnErrorNotACrash) {
     const AdminRun result = run({"users"});
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(result.err.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The same tool on a PostgreSQL server's database, as its administrator and as people.
+class CloudAdminServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TALLYBIRD_REQUIRE_POSTGRES();
+        db = std::make_unique<testsupport::PostgresTestDatabase>(false);
+        ASSERT_TRUE(db->ok()) << db->error().toStdString();
+    }
+
+    AdminRun run(const QString& uri, QStringList arguments) {
+        arguments.prepend(uri);
+        arguments.prepend("--cloud");
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int status = runCloudAdmin(arguments, outStream, errStream);
+        outStream.flush();
+        errStream.flush();
+        return {status, out, err};
+    }
+    AdminRun admin(const QStringList& arguments) { return run(db->adminUri(), arguments); }
+
+    std::unique_ptr<testsupport::PostgresTestDatabase> db;
+};
+
+TEST_F(CloudAdminServerTest, InitMakesTheContainerOnceAndCreateUserARoleWithoutAPassword) {
+    const AdminRun made = admin({"init"});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.out.contains("ready")) << made.out.toStdString();
+    const AdminRun again = admin({"init"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(again.err.contains("already")) << again.err.toStdString();
+
+    // Roles belong to the whole server: a name of this test's own.
+    const QString sam = "sam_" + db->name().mid(3, 8);
+    const AdminRun created = admin({"create-user", sam, "Sam", "Jones"});
+    ASSERT_EQ(created.status, 0) << created.err.toStdString();
+    EXPECT_TRUE(created.out.contains("\\password " + sam)) << created.out.toStdString();
+    EXPECT_EQ(db->value(QStringLiteral("SELECT rolcanlogin AND rolpassword IS NULL "
+                                       "AND NOT rolsuper FROM pg_authid WHERE rolname = '%1'")
+                            .arg(sam),
+                        "tallybird_super"),
+              "t");
+    EXPECT_TRUE(admin({"users"}).out.contains(sam + "\tSam Jones"));
+    // The new role reaches the container as the person it is.
+    auto own = cloud::Container::openServer(db->uri(sam)).value()->currentUser("samMac");
+    ASSERT_TRUE(own.ok()) << own.error().message.toStdString();
+    EXPECT_EQ(own.value(), sam);
+}
+
+TEST_F(CloudAdminServerTest, APersonSharesTheirOwnZonesAndAcceptsButChangesNothingElse) {
+    ASSERT_EQ(admin({"init"}).status, 0);
+    for (const char* person : {"ann", "bob"})
+        ASSERT_EQ(admin({"create-user", person}).status, 0);
+    auto ann = cloud::Container::openServer(db->uri("ann")).value();
+    ASSERT_TRUE(
+        ann->modifyZones("annMac", cloud::DatabaseScope::privateScope, {cloud::ZoneID{"TB-1"}}, {})
+            .ok());
+
+    const struct {
+        const char* what;
+        const char* role;
+        QStringList arguments;
+        int status;
+    } steps[] = {
+        {"another person's zone is not theirs to share",
+         "bob",
+         {"share", "ann", "TB-1", "bob", "read-write"},
+         1},
+        {"the owner shares", "ann", {"share", "ann", "TB-1", "bob", "read-only"}, 0},
+        {"the owner does not accept for them", "ann", {"accept", "ann", "TB-1", "bob"}, 1},
+        {"the participant accepts", "bob", {"accept", "ann", "TB-1", "bob"}, 0},
+        {"the participant does not raise their permission",
+         "bob",
+         {"permission", "ann", "TB-1", "bob", "read-write"},
+         1},
+        {"faults are the administrator's", "bob", {"fault", "14"}, 1},
+        {"the owner changes the permission",
+         "ann",
+         {"permission", "ann", "TB-1", "bob", "read-write"},
+         0},
+    };
+    for (const auto& step : steps) {
+        const AdminRun result = run(db->uri(step.role), step.arguments);
+        EXPECT_EQ(result.status, step.status) << step.what << ": " << result.err.toStdString();
+    }
+    const AdminRun listed = admin({"list"});
+    EXPECT_TRUE(listed.out.contains("bob\tprivateUser\treadWrite\taccepted"))
+        << listed.out.toStdString();
+}
+
+TEST_F(CloudAdminServerTest, AnAddressWithAPasswordIsNeverPrinted) {
+    const AdminRun result = run("postgresql://ann:hunter2@127.0.0.1:1/none", {"users"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(result.err.isEmpty());
+    EXPECT_FALSE((result.out + result.err).contains("hunter2")) << result.err.toStdString();
 }
 
 } // namespace
