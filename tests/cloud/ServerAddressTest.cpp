@@ -1,6 +1,7 @@
 // How a server's address is written in messages (and in the psql line the admin tool prints):
 // without its password, and as a URI that libpq reads back to the same server.
 #include "cloud/Container.h"
+#include "support/QStringPrinting.h"
 
 #include <libpq-fe.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using cloud::Container;
 
-// The connection options libpq reads from an address, the password left out.
+// The connection options libpq reads from an address, the passwords left out.
 QMap<QString, QString> optionsOf(const QString& uri) {
     QMap<QString, QString> found;
     char* error = nullptr;
@@ -22,7 +23,7 @@ QMap<QString, QString> optionsOf(const QString& uri) {
         return found;
     for (PQconninfoOption* option = options; option->keyword; ++option) {
         const QLatin1String key(option->keyword);
-        if (option->val && key != QLatin1String("password"))
+        if (option->val && key != QLatin1String("password") && key != QLatin1String("sslpassword"))
             found.insert(key, QString::fromUtf8(option->val));
     }
     PQconninfoFree(options);
@@ -50,6 +51,22 @@ TEST(ServerAddress, IsWrittenAsAUriThatNamesTheSameServerWithoutItsPassword) {
         {"a role and a database with signs of their own", "postgresql://an%40n@h/my%20lists",
          "postgresql://an%40n@h/my%20lists"},
         {"a service", "postgresql:///tb?service=lists", "postgresql:///tb?service=lists"},
+        {"how the connection is secured",
+         "postgresql://ann:hunter2@db.example.org/lists?sslmode=verify-full&sslrootcert=/etc/"
+         "ssl/lists.pem",
+         "postgresql://ann@db.example.org/lists?sslmode=verify-full&sslrootcert=/etc/ssl/"
+         "lists.pem"},
+        {"a key's password", "postgresql://ann@h/tb?sslkey=/k.pem&sslpassword=hunter2",
+         "postgresql://ann@h/tb?sslkey=/k.pem"},
+        {"a timeout and a host address",
+         "postgresql://ann@db.example.org/tb?connect_timeout=5&hostaddr=192.0.2.10",
+         "postgresql://ann@db.example.org/tb?connect_timeout=5&hostaddr=192.0.2.10"},
+        {"values with spaces and signs of their own",
+         "postgresql://ann@h/tb?options=-c%20search_path%3Dlists&application_name=my%26lists",
+         "postgresql://ann@h/tb?options=-c%20search_path%3Dlists&application_name=my%26lists"},
+        {"a service beside other parameters",
+         "postgresql:///tb?target_session_attrs=read-write&service=lists",
+         "postgresql:///tb?service=lists&target_session_attrs=read-write"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
